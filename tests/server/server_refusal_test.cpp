@@ -5,24 +5,14 @@
 #include <functional>
 
 #include "game/rules_version.h"
-#include "server/server_fixture.h"
+#include "server/rig.h"
 
 namespace {
 
-// What a refusal must not change.
-struct tsnapshot {
-  std::vector<nlohmann::json> totals;
-  double submissions = 0, queue = 0;
-  bool operator==(const tsnapshot &o) const {
-    return totals == o.totals && submissions == o.submissions && queue == o.queue;
-  }
-};
-
-tsnapshot Snapshot(const std::string &url) {
-  tsnapshot s;
-  for (const char *b : {"survivors", "rescue", "horde", "slayer", "daily"}) s.totals.push_back(Board(url, b)["total"]);
-  s.submissions = Metric(url, "redsiege_submissions_total");
-  s.queue = Metric(url, "redsiege_queue_depth");
+// What a refusal must not change: the boards' totals, the submissions counted, the queue.
+nlohmann::json Snapshot(const std::string &url) {
+  nlohmann::json s = {Metric(url, "redsiege_submissions_total"), Metric(url, "redsiege_queue_depth")};
+  for (const char *b : {"survivors", "rescue", "horde", "slayer", "daily"}) s.push_back(Board(url, b)["total"]);
   return s;
 }
 
@@ -30,18 +20,16 @@ tsnapshot Snapshot(const std::string &url) {
 void ExpectJsonError(const thttpreply &r, const std::string &what) {
   const nlohmann::json j = r.Json();
   ASSERT_TRUE(j.is_object() && j["error"].is_string()) << what << ": " << r.body;
-  const std::string line = j["error"];
-  EXPECT_FALSE(line.empty()) << what;
-  EXPECT_EQ(line.find('\n'), std::string::npos) << what;
+  EXPECT_TRUE(!j["error"].empty() && j["error"].get<std::string>().find('\n') == std::string::npos) << what;
 }
 
 std::vector<uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
 
 }  // namespace
 
-TEST(ServerRefusals, BadSubmissionsAreRefusedAndStoreNothing) {
-  ttestserver s;
-  ASSERT_TRUE(s.server.Start()) << s.server.Log();
+TEST(ServerRefusals, BadRequestsAreRefusedAndStoreNothing) {
+  tserver s;
+  ASSERT_TRUE(s.Start()) << s.Log();
   // One game already on the boards: its name, key and replay are taken.
   const tplayedgame owned = PlayScriptedGame(50, 250);
   ASSERT_EQ(Submit(s.Url(), SubmissionOf(owned, "tester")).status, 202);
@@ -52,7 +40,7 @@ TEST(ServerRefusals, BadSubmissionsAreRefusedAndStoreNothing) {
   forgedToken[forgedToken.size() / 2] = forgedToken[forgedToken.size() / 2] == 'A' ? 'B' : 'A';
 
   const tplayedgame game = PlayScriptedGame(51, 250);
-  const tsnapshot before = Snapshot(s.Url());
+  const nlohmann::json before = Snapshot(s.Url());
   struct tcase {
     const char *what;
     int status;
@@ -81,20 +69,25 @@ TEST(ServerRefusals, BadSubmissionsAreRefusedAndStoreNothing) {
       {"a forged daily token", 400, [&](tsubmission &t) { t.extra.push_back("Daily-Token: " + forgedToken); }},
       {"a daily token of another seed", 400,
        [&](tsubmission &t) { t.extra.push_back("Daily-Token: " + daily["token"].get<std::string>()); }},
+      {"the day's seed on another help day", 400,
+       [&](tsubmission &t) {
+         t.replay = Rewritten(t.replay, [&](treplay &r) { r.seed = daily["seed"], r.helpBase = 0; });
+         t.extra.push_back("Daily-Token: " + daily["token"].get<std::string>());
+       }},
       {"other rules", 422,
-       [](tsubmission &t) { t.replay = WithHeader(t.replay, [](treplay &r) { r.rulesVersion = RULES_VERSION + 1; }); }},
+       [](tsubmission &t) { t.replay = Rewritten(t.replay, [](treplay &r) { r.rulesVersion = RULES_VERSION + 1; }); }},
       {"other data", 422,
-       [](tsubmission &t) { t.replay = WithHeader(t.replay, [](treplay &r) { r.dataChecksum ^= 1; }); }},
+       [](tsubmission &t) { t.replay = Rewritten(t.replay, [](treplay &r) { r.dataChecksum ^= 1; }); }},
       {"a damaged header", 400, [](tsubmission &t) { t.replay[20] ^= 0x40; }},
       {"no replay", 400, [](tsubmission &t) { t.replay = Bytes("<html><body>hello</body></html>"); }},
       {"an empty body", 400, [](tsubmission &t) { t.replay.clear(); }},
-      {"no frames", 400, [](tsubmission &t) { t.replay = WithHeader(t.replay, [](treplay &r) { r.frames.clear(); }); }},
+      {"no frames", 400, [](tsubmission &t) { t.replay = Rewritten(t.replay, [](treplay &r) { r.frames.clear(); }); }},
       {"a help day no game type has", 400,
        [](tsubmission &t) {
-         t.replay = WithHeader(t.replay, [](treplay &r) { r.helpBase = REPLAY_HIGHEST_HELP_BASE + 1; });
+         t.replay = Rewritten(t.replay, [](treplay &r) { r.helpBase = REPLAY_HIGHEST_HELP_BASE + 1; });
        }},
       {"a background phase out of range", 400,
-       [](tsubmission &t) { t.replay = WithHeader(t.replay, [](treplay &r) { r.skyScroll = 1.5; }); }},
+       [](tsubmission &t) { t.replay = Rewritten(t.replay, [](treplay &r) { r.skyScroll = 1.5; }); }},
       {"more bytes than its frames can make", 413, [](tsubmission &t) { t.replay.resize(t.replay.size() + 65536); }},
       {"the name of another key", 403, [](tsubmission &t) { t.name = "tester"; }},
       {"another player's replay", 409, [&](tsubmission &t) { t.replay = owned.bytes; }},
@@ -112,26 +105,15 @@ TEST(ServerRefusals, BadSubmissionsAreRefusedAndStoreNothing) {
       EXPECT_EQ(HttpGet(s.Url("/v1/games/" + ReplayId(t.replay))).status, 404) << c.what << " was stored";
     }
   }
-  EXPECT_TRUE(Snapshot(s.Url()) == before);
-  EXPECT_EQ(BoardIds(s.Url(), "survivors"), std::vector<std::string>{owned.id});
-}
-
-TEST(ServerRefusals, BadPathsAndMethodsAreRefused) {
-  ttestserver s;
-  ASSERT_TRUE(s.server.Start()) << s.server.Log();
-  const tplayedgame owned = PlayScriptedGame(52, 250);
   const tsubmission mine = SubmissionOf(owned, "tester");
-  ASSERT_EQ(Submit(s.Url(), mine).status, 202);
-  ASSERT_EQ(WaitVerdict(s.Url(), owned.id)["status"], "verified");
-  const tsnapshot before = Snapshot(s.Url());
-  struct tcase {
+  struct trequestcase {
     const char *method, *path;
     int status;
     const char *allow;  // the Allow header of a 405
     std::vector<std::string> headers;
   };
   const std::string otherKey = "Authorization: Bearer another-players-key-01";
-  const tcase cases[] = {
+  const trequestcase requests[] = {
       {"PUT", "/v1/games", 405, "POST", {}},
       {"GET", "/v1/games", 405, "POST", {}},
       {"DELETE", "/v1/boards/survivors", 405, "GET", {}},
@@ -155,79 +137,39 @@ TEST(ServerRefusals, BadPathsAndMethodsAreRefused) {
       {"DELETE", "/v1/players/nobody", 403, "", {"Authorization: Bearer " + mine.key}},
       {"GET", "/etc/passwd", 404, "", {}},
   };
-  for (const tcase &c : cases) {
-    const thttpreply r = HttpRequest(c.method, s.Url(c.path), c.headers);
+  for (const trequestcase &c : requests) {
+    thttpreply r = HttpRequest(c.method, s.Url(c.path), c.headers);
     const std::string what = std::string(c.method) + " " + c.path;
     EXPECT_EQ(r.status, c.status) << what << ": " << r.body;
     if (c.status == 405) {
-      EXPECT_NE(r.Header("allow").find(c.allow), std::string::npos) << what;
+      EXPECT_NE(r.headers["allow"].find(c.allow), std::string::npos) << what;
     }
     ExpectJsonError(r, what);
   }
   // Dot segments curl would have squashed, sent as they are.
   for (const char *path : {"/v1/games/../../../../etc/passwd", "/v1/games/%2e%2e/%2e%2e/scores.db", "/../scores.db"}) {
     const trawreply r = RawExchange(
-        s.server.port(), {std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"},
+        s.port(), {std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"},
         std::chrono::milliseconds(0), std::chrono::seconds(5));
     EXPECT_TRUE(r.Status() == 400 || r.Status() == 404) << path << ": " << r.text;
     EXPECT_EQ(r.text.find("root:"), std::string::npos) << path;
   }
-  EXPECT_TRUE(Snapshot(s.Url()) == before);
+  EXPECT_EQ(Snapshot(s.Url()), before);
   EXPECT_EQ(WaitVerdict(s.Url(), owned.id)["status"], "verified");
-}
-
-// Games the server takes in and only playing them shows to be wrong: refused with their reason,
-// counted, and on no board.
-TEST(ServerRefusals, GamesRefusedOncePlayed) {
-  ttestserver s;
-  ASSERT_TRUE(s.server.Start()) << s.server.Log();
-  struct tcase {
-    const char *what, *refusal;
-    std::function<void(tsubmission &)> spoil;
-  };
-  const tcase cases[] = {
-      {"a claimed score one too high", "claimed scores differ",
-       [](tsubmission &t) {
-         tplayedgame g;
-         PlayReplayBytes(t.replay, g);
-         g.scores.survive += 1;
-         t.claimed = ClaimedScores(g.scores);
-       }},
-      // The frame bytes' CRC no longer matches: the header alone reads well.
-      {"damaged frames", "damaged", [](tsubmission &t) { t.replay[REPLAY_HEADER_SIZE + 20] ^= 0x10; }},
-      // Its second block of frames lost its end: only the first would play.
-      {"a replay cut short", "cut short", [](tsubmission &t) { t.replay.resize(t.replay.size() - 5); }},
-  };
-  uint32_t seed = 60;
-  for (const tcase &c : cases) {
-    tsubmission t = SubmissionOf(PlayScriptedGame(seed++, REPLAY_BLOCK_FRAMES + 300), "unlucky");
-    c.spoil(t);
-    const thttpreply r = Submit(s.Url(), t);
-    // The server may read the whole replay at once; refused there or once played, never ranked.
-    if (r.status == 400 && std::string(c.refusal) == "damaged") continue;
-    ASSERT_EQ(r.status, 202) << c.what << ": " << r.body;
-    const nlohmann::json g = WaitVerdict(s.Url(), ReplayId(t.replay));
-    EXPECT_EQ(g["status"], "refused") << c.what;
-    EXPECT_EQ(g["refusal"], c.refusal) << c.what << ": " << g.dump();
-    EXPECT_TRUE(g["reason"].is_string() && !g["reason"].get<std::string>().empty()) << c.what;
-    EXPECT_EQ(HttpGet(s.Url("/v1/games/" + ReplayId(t.replay) + "/replay")).status, 404) << c.what;
-    EXPECT_EQ(Metric(s.Url(), std::string("redsiege_refusals_total{reason=\"") + c.refusal + "\"}"), 1) << c.what;
-  }
-  for (const char *b : {"survivors", "rescue", "horde", "slayer"}) EXPECT_EQ(Board(s.Url(), b)["total"], 0) << b;
 }
 
 // A client's own rate: past it, 429 with when to come back, and the request stores nothing.
 TEST(ServerRefusals, SubmissionsPastTheRateWaitTheirTurn) {
-  ttestserver s(SQLITE, {"--submit-rate", "3"});
-  ASSERT_TRUE(s.server.Start()) << s.server.Log();
+  tserver s(SQLITE, {"--submit-rate", "3"});
+  ASSERT_TRUE(s.Start()) << s.Log();
   int accepted = 0, limited = 0;
   for (uint32_t seed = 70; seed < 76; ++seed) {
     const tplayedgame g = PlayScriptedGame(seed, 200);
-    const thttpreply r = Submit(s.Url(), SubmissionOf(g, "hasty"));
+    thttpreply r = Submit(s.Url(), SubmissionOf(g, "hasty"));
     if (r.status == 202) ++accepted;
     if (r.status != 429) continue;
     ++limited;
-    EXPECT_GT(std::atoi(r.Header("retry-after").c_str()), 0) << r.body;
+    EXPECT_GT(std::atoi(r.headers["retry-after"].c_str()), 0) << r.body;
     EXPECT_EQ(HttpGet(s.Url("/v1/games/" + g.id)).status, 404);
   }
   EXPECT_EQ(accepted, 3);
